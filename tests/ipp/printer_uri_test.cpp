@@ -33,19 +33,19 @@ TEST(PrinterUri, SplitsIntoPathAndWhole) {
     const wchar_t* path = L"left alone";
   } kCases[] = {
       {L"", kIPPPathTooShort},
-      {L"ipp", 87},
-      {L"/ipp/print", 87},
+      {L"ipp", kIPPInvalidArgument},
+      {L"/ipp/print", kIPPInvalidArgument},
       {L"ipp://host", kIPPNoResourcePath},
       {L"ipp://host:631", kIPPNoResourcePath},
       {L"ipp://host/ab", kIPPPathTooShort},
       {L"ipp://host/abc", 0, L"/abc"},
       {L"https://host/ipp/print", 0, L"/ipp/print"},  // 443 is its own
-      {L"http://host/ipp/print", 1796},               // 80 is its own
+      {L"http://host/ipp/print", kIPPUnknownPort},    // 80 is its own
       {L"ipp://host:631/ipp/print", 0, L"/ipp/print"},
       {L"ipp://host:443/ipp/print", 0, L"/ipp/print"},
       {L"ipp://host:0/ipp/print", 0, L"/ipp/print"},
-      {L"ipp://host:9100/ab", 1796},  // the port is judged before the path
-      {L"ipp://host:9100", 1796},
+      {L"ipp://host:9100/ab", kIPPUnknownPort},  // the port is judged before the path
+      {L"ipp://host:9100", kIPPUnknownPort},
       {L"ipp://user:word@host:631/ipp/print", 0, L"/ipp/print"},
       {L"ipp://[2001:db8::7]:631/ipp/print", 0, L"/ipp/print"},
       {L"ipp://host/ipp/print?a=b#c", 0, L"/ipp/print?a=b#c"},
